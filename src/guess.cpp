@@ -128,6 +128,14 @@ constexpr std::int64_t knownUnitDiscount = 32;
 // capitals may be the other page's reading of small letters (KOI8-R's да,
 // Windows' ДБ).
 constexpr std::int64_t endedUnitDiscount = 16;
+// And where the model spells a unit with a small letter as a prose word
+// dearer than this, what it spells it dearer: its pairs are no prose
+// word's (дБ, мкс, кГц), so that another page's reading of them as a
+// common word won (KOI8-R reads Windows' 0.00 дБ as 0.00 Да, and UTF-8
+// ISO 8859-5's as an Armenian letter). Not one in capitals, which the
+// model prices as an abbreviation, and which another page's reading of
+// a sign makes (ISO 8859-5 reads UTF-8's B1 ± as B1 ТБ).
+constexpr std::int64_t unitSpellingCeiling = 80;
 // And what one of the commonest short words between spaces, or an "and
 // so on" (т. д.), takes off: a word among commands (-m як
 // --block-size=1M, АРГ1 не дорівнює АРГ2) has little room to spell as
@@ -1911,7 +1919,8 @@ char32_t smallCyrillic(char32_t c) {
 // (a catalog of lenses: Canon EF 28 мм f/1.8). That is knownUnitDiscount,
 // endedUnitDiscount where the text goes on after it, and for each capital
 // it sets after a small letter what a capital there costs (кВт, КиБ, дБ):
-// SI and IEC write them so, as no prose word is written.
+// SI and IEC write them so, as no prose word is written; and what its
+// letters spell past unitSpellingCeiling.
 std::int64_t unitDiscountAt(const PageReading& reading, const unsigned char* text,
                             std::size_t size, std::size_t start) {
   static constexpr std::u32string_view units[] = {
@@ -1931,9 +1940,20 @@ std::int64_t unitDiscountAt(const PageReading& reading, const unsigned char* tex
     capitals += capital;
     capitalsAfterSmall += end > start && capital && !reading.meanings[text[end - 1]].capital;
   }
-  if (spellsListedWord(reading, text, start, end, units))
+  if (spellsListedWord(reading, text, start, end, units)) {
+    std::int64_t spelled = 0;
+    int before = 0, last = 0;
+    for (std::size_t j = start; j < end; ++j) {
+      spelled += tripleCost(before, last, reading.meanings[text[j]].symbol);
+      before = last;
+      last = reading.meanings[text[j]].symbol;
+    }
+    spelled += tripleCost(before, last, 0);
     return knownUnitDiscount + (end < size ? endedUnitDiscount : 0) +
-           capitalCosts[Scorer<false>::smallBefore][1] * capitalsAfterSmall;
+           capitalCosts[Scorer<false>::smallBefore][1] * capitalsAfterSmall +
+           (capitals < end - start ? std::max<std::int64_t>(0, spelled - unitSpellingCeiling)
+                                   : 0);
+  }
   // Text set in capitals sets its units so too (50 ГЦ, 28 ММ).
   const std::size_t length = end - start;
   if (length < 2 || length > longestListedWord || capitals < length) return 0;

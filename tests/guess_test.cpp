@@ -494,6 +494,8 @@ TEST(GuessPage, HardSnippets) {
       {"ь. «-1» \n", codMac},  // « and » apart are no pair of signs side by side
       {"№ дорожки\n", codMac},  // Windows reads № as Ь, which stands as no word
       {"%.2f дБ\n", codMac},   // a unit's capital after a small letter: Windows reads Дб
+      {"%.2f дБ\n", codWin},   // a unit no prose word spells: KOI8-R reads Да, a word
+      {"0.00 дБ\n", codIso},   // and UTF-8 an Armenian letter
       {"%u.%2.2u МиБ\n", codKoi},
       {"44100 ГЦ\n", codWin},  // set in capitals: ISO 8859-5 reads Уж, a word
       {"8859-5 ла", codKoi},  // Windows reads МБ, whose capitals follow no small letter
@@ -1062,6 +1064,8 @@ TEST(GuessPage, NotRussian) {
       {"Romanian in UTF-8", "Nu pute\xC5\xA3i vizualiza sau modifica", true, "utf", false},
       {"a sign in UTF-8, that ISO 8859-5 reads as two capitals", "270 184 B8 \xC2\xB8 CEDILLA",
        true, "utf", false},
+      {"and one that it reads as a unit in capitals after a number",
+       "261 177 B1 \xC2\xB1 PLUS-MINUS SIGN\n", true, "utf", false},
   };
   for (const auto& c : cases) {
     const Bytes bytes = bytesOf(c.bytes);
