@@ -3289,7 +3289,10 @@ PageGuess guessPage(const unsigned char* text, std::size_t size, bool complete) 
     const auto russianLetter = [&](unsigned char byte) {
       return meanings[byte].symbol != 0;
     };
-    const std::size_t afterFirst = size > 2 && (text[1] == '_' || text[1] == '&') ? 2 : 1;
+    std::size_t afterFirst = size > 2 && (text[1] == '_' || text[1] == '&') ? 2 : 1;
+    // Nor where box drawing stands between them, as CP866 reads a Latin
+    // word's second accented letter (Polish's Łączenie as г▒czenie).
+    while (afterFirst < size && meanings[text[afterFirst]].boxDrawing != 0) ++afterFirst;
     const bool accentedFirstLetter = size > afterFirst && latinInWord(meanings[text[afterFirst]]);
     // French sets À alone at a line's start (À propos, every menu's About),
     // and Italian È (È vuoto, is empty), which Windows reads as the capitals

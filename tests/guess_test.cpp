@@ -709,6 +709,8 @@ TEST(GuessPage, NotRussian) {
        "unknown", false},
       {"and after a Latin letter that looks like a Russian one", "Jako\xB6\xE6:\n", true, "unknown",
        false},
+      {"and starting one, where CP866 reads \u0433 glued to box drawing", "\xA3\xB1" "czenie z %s\n",
+       true, "unknown", false},
       {"Polish in Windows-1250: two accented letters ending a word, a capital first in CP866",
        "D\xB3ugo\x9C\xE6: %s\n", true, "unknown", true},
       {"but a Russian ending glued to a Latin word is small", "Compiled by gcc\xEE\xEC\n", true, "win",
