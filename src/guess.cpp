@@ -2046,6 +2046,16 @@ bool timesBetweenNumbers(const Meaning* meanings, const unsigned char* text, std
          (rightDigits >= shortest || startsNumberConversion(text, size, right));
 }
 
+// Whether a Russian letter echoes the one before a hyphen, as a sound is
+// drawn out (Г-м-м, О-о-о): letters no two of which touch are a word then.
+bool echoAcrossHyphen(const Meaning* meanings, const unsigned char* text, std::size_t size) {
+  for (std::size_t i = 2; i < size; ++i)
+    if (text[i - 1] == '-' && meanings[text[i]].symbol != 0 &&
+        meanings[text[i]].symbol == meanings[text[i - 2]].symbol)
+      return true;
+  return false;
+}
+
 // Whether a text's one Russian letter is a capital standing alone between
 // two conversions (%s И %s): Portuguese's and Galician's é (is), which
 // KOI8-R reads as И and CP866 reads in CP850 as В. Russian sets its
@@ -3322,12 +3332,13 @@ PageGuess guessPage(const unsigned char* text, std::size_t size, bool complete) 
     const bool rareAmongLatin = reading.longestRun < shortestWordAmongLatin &&
                                 reading.letters * latinShareOfText < reading.letters + latinLetters;
     // Russian letters of which no two touch spell no word, but for "and
-    // so on": another language's characters, each read as a letter among
-    // marks.
+    // so on" and a drawn-out sound: another language's characters, each
+    // read as a letter among marks.
     const bool noTwoLettersTouch = reading.longestRun == 1 && reading.letters >= 2;
     const bool etcetera = (noTwoLettersTouch || fewAmongLatin || rareAmongLatin) &&
                           etceteras(bestReading, text, size) > 0;
-    const bool lettersApart = noTwoLettersTouch && !etcetera;
+    const bool lettersApart =
+        noTwoLettersTouch && !etcetera && !echoAcrossHyphen(meanings, text, size);
     // Nor do letters that such signs outnumber: Mac reads Chinese and
     // Japanese words in their pages as ƒЏ≤њінќу£Ї±к«©ќ.
     const bool marksOverLetters = reading.marks >= reading.letters;

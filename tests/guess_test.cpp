@@ -145,6 +145,7 @@ TEST(GuessPage, HardSnippets) {
       {"«%s%s» д", codMac},              // nor does KOI8-R's х for » after a format's %s
       {". -- Ф. ", codWin},                // Mac reads ‘ and no letter at all
       {"ром %lu:", codDos},                // E0 AE AC: one Tamil letter in UTF-8
+      {"Г-м-м, 0x%x\n", codWin},          // letters apart, but one echoes the one before
       {"APT ред:\n", codDos},              // E0 A5 A4: an Indic full stop, no letter
       {"шек Кумо", codDos},                // a CJK letter and malformed UTF-8
       {" К кому ", codWin},                // Mac reads К as a no-break space beside spaces
