@@ -2056,6 +2056,24 @@ bool echoAcrossHyphen(const Meaning* meanings, const unsigned char* text, std::s
   return false;
 }
 
+// Whether each of a reading's letters is a unit of time of one letter
+// glued after a conversion of a number (%liч %liм %liс, hours, minutes and
+// seconds): no two of them touch, but they are no other language's
+// characters. Not capitals, which KOI8-R reads Greek's small letters as
+// (%liω %liλ), nor other letters, which another page reads a Cyrillic
+// text's capitals as (KOI8-R reads Windows' %dР x %dС, rows and columns,
+// as %dп x %dя, and Windows KOI8-R's %dР x %dК as %dт x %dл).
+bool unitsAfterNumberConversionsOnly(const PageReading& reading, const unsigned char* text,
+                                     std::size_t size) {
+  constexpr std::u32string_view oneLetterUnits = U"дчмс";
+  for (std::size_t i = 0; i < size; ++i)
+    if (reading.meanings[text[i]].symbol != 0 &&
+        (oneLetterUnits.find(reading.characters[text[i]]) == std::u32string_view::npos ||
+         i == 0 || !endsNumberConversion(text, i - 1)))
+      return false;
+  return true;
+}
+
 // Whether a text's one Russian letter is a capital standing alone between
 // two conversions (%s И %s): Portuguese's and Galician's é (is), which
 // KOI8-R reads as И and CP866 reads in CP850 as В. Russian sets its
@@ -3332,13 +3350,14 @@ PageGuess guessPage(const unsigned char* text, std::size_t size, bool complete) 
     const bool rareAmongLatin = reading.longestRun < shortestWordAmongLatin &&
                                 reading.letters * latinShareOfText < reading.letters + latinLetters;
     // Russian letters of which no two touch spell no word, but for "and
-    // so on" and a drawn-out sound: another language's characters, each
-    // read as a letter among marks.
+    // so on", a drawn-out sound and units after numbers: another
+    // language's characters, each read as a letter among marks.
     const bool noTwoLettersTouch = reading.longestRun == 1 && reading.letters >= 2;
     const bool etcetera = (noTwoLettersTouch || fewAmongLatin || rareAmongLatin) &&
                           etceteras(bestReading, text, size) > 0;
-    const bool lettersApart =
-        noTwoLettersTouch && !etcetera && !echoAcrossHyphen(meanings, text, size);
+    const bool lettersApart = noTwoLettersTouch && !etcetera &&
+                              !echoAcrossHyphen(meanings, text, size) &&
+                              !unitsAfterNumberConversionsOnly(bestReading, text, size);
     // Nor do letters that such signs outnumber: Mac reads Chinese and
     // Japanese words in their pages as ƒЏ≤њінќу£Ї±к«©ќ.
     const bool marksOverLetters = reading.marks >= reading.letters;

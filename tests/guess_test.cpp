@@ -146,6 +146,7 @@ TEST(GuessPage, HardSnippets) {
       {". -- Ф. ", codWin},                // Mac reads ‘ and no letter at all
       {"ром %lu:", codDos},                // E0 AE AC: one Tamil letter in UTF-8
       {"Г-м-м, 0x%x\n", codWin},          // letters apart, but one echoes the one before
+      {"%liм %liс\n", codWin},             // and units glued to numbers
       {"APT ред:\n", codDos},              // E0 A5 A4: an Indic full stop, no letter
       {"шек Кумо", codDos},                // a CJK letter and malformed UTF-8
       {" К кому ", codWin},                // Mac reads К as a no-break space beside spaces
@@ -613,6 +614,8 @@ TEST(GuessPage, NotRussian) {
        true, "unknown", false},
       {"Greek in Windows-1253, which Mac reads with a closing quote before a word",
        "\xD3\xE5\xEB\xDF\xE4\xE5\xF2\n", true, "unknown", false},
+      {"Greek in Windows-1253: hours, minutes and seconds, which KOI8-R reads as capitals",
+       "%li\xF9 %li\xEB %li\xE4\n", true, "unknown", false},
       {"a Greek heading in capitals, which KOI8-R reads as small letters: \u03A6\u0391\u039A\u0395\u039B\u039F\u03A3",
        "\xD6\xC1\xCA\xC5\xCB\xCF\xD3\n", true, "unknown", false},
       {"and one KOI8-R reads as no word a Cyrillic language writes: \u03A3\u03A7\u0397\u039C\u0391\u03A4\u0391",
