@@ -2062,7 +2062,7 @@ bool echoAcrossHyphen(const Meaning* meanings, const unsigned char* text, std::s
 // characters. Not capitals, which KOI8-R reads Greek's small letters as
 // (%liω %liλ), nor other letters, which another page reads a Cyrillic
 // text's capitals as (KOI8-R reads Windows' %dР x %dС, rows and columns,
-// as %dп x %dя, and Windows KOI8-R's %dР x %dК as %dт x %dл).
+// as %dп x %dя, and Windows reads KOI8-R's %dР x %dК as %dт x %dл).
 bool unitsAfterNumberConversionsOnly(const PageReading& reading, const unsigned char* text,
                                      std::size_t size) {
   constexpr std::u32string_view oneLetterUnits = U"дчмс";
