@@ -499,6 +499,7 @@ TEST(GuessPage, HardSnippets) {
       {"%.2f дБ\n", codWin},   // a unit no prose word spells: KOI8-R reads Да, a word
       {"0.00 дБ\n", codIso},   // and UTF-8 an Armenian letter
       {"%u.%2.2u МиБ\n", codKoi},
+      {"%d млрд", codKoi},  // a unit of four letters after a conversion: Windows reads НМТД
       {"44100 ГЦ\n", codWin},  // set in capitals: ISO 8859-5 reads Уж, a word
       {"8859-5 ла", codKoi},  // Windows reads МБ, whose capitals follow no small letter
       {"5 МБ\n", codKoi},  // a unit two bytes in: CP866 reads эт
